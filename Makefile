@@ -28,9 +28,14 @@ RECEIVER_FLAGS ?=
 # What check-a11y needs: the accessibility bus and Python's client of it, a
 # virtual screen with a session bus, and xdotool for the keys and clicks.
 A11Y_PACKAGES := at-spi2-core python3-pyatspi dbus xvfb xauth xdotool
+# What `make fuzz` needs besides the build's own: Clang with libFuzzer.
+FUZZ_PACKAGES := clang
+FUZZ_BUILD ?= $(BUILD)/fuzz-build
+# How long each fuzz target runs.
+FUZZ_SECONDS ?= 60
 
 .PHONY: all setup configure build run test bench install deb deb-setup check-deb clean check-receiver receiver-host \
-        check-a11y a11y-setup
+        check-a11y a11y-setup fuzz
 
 all: build
 
@@ -71,6 +76,14 @@ test: build
 # screen against a bare Qt window; its helpers live in $(BUILD)/bench/startup.
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x $$b ] && $$b; done
+
+# The file readers under libFuzzer and the sanitizers, FUZZ_SECONDS each, in
+# a build folder of their own (tests/fuzz/run_fuzz.sh); not part of `make test`.
+fuzz: setup
+	@$(MAKE) --no-print-directory setup PACKAGES="$(FUZZ_PACKAGES)"
+	cmake --preset fuzz -B $(FUZZ_BUILD) $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh tests/fuzz/run_fuzz.sh $(FUZZ_BUILD)
 
 install: build
 	sh resources/desktop/install.sh $(BUILD)/root "$(PREFIX)"

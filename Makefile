@@ -13,7 +13,7 @@ PACKAGES := g++ cmake make pkg-config libgl-dev \
             libsane-dev libfontconfig-dev libjpeg-dev sane-utils makeself xdg-utils fonts-dejavu-core \
             libgtest-dev libgmock-dev libbenchmark-dev \
             python3 python3-aiosmtpd xvfb xauth xdotool valgrind \
-            libx11-dev libxext-dev libjpeg-turbo-progs \
+            libx11-dev libxext-dev libxdamage-dev libjpeg-turbo-progs \
             desktop-file-utils shared-mime-info patchelf binutils xz-utils
 # Only `make deb` and `make check-deb` need these.
 DEB_PACKAGES := dpkg-dev lintian appstream debootstrap

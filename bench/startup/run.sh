@@ -3,9 +3,10 @@
 # can do for the same: a bare Qt window showing the same picture, or djpeg
 # decoding it. Every time is a whole process, from its fork until the screen
 # stops changing (or until it exits, for the command line), on one virtual
-# screen; ours and the yardstick take turns, STARTUP_RUNS (9) times each
+# screen; ours and the yardstick take turns, STARTUP_RUNS (15) times each
 # (which goes first changes every round), after one run of each that warms
-# the file cache. The table shows medians.
+# the file cache. The table shows medians of the times, and the ratio as
+# the median of each round's own ratio, with the middle half of those.
 #
 # Made into build/bench/bench_startup by CMake; `make bench` runs it. A row
 # whose program or tool is missing says n/a and why; the script itself always
@@ -14,7 +15,7 @@
 helpers="@startup_helpers@"
 # STARTUP_SUITE_BIN times the programs of another build (its root/Bin).
 suite_bin="${STARTUP_SUITE_BIN:-@SUITE_BIN@}"
-runs=${STARTUP_RUNS:-9}
+runs=${STARTUP_RUNS:-15}
 # Only the rows whose label holds this text (all when empty), e.g.
 # STARTUP_ONLY="player start" while working on the player.
 only=${STARTUP_ONLY:-}
@@ -84,22 +85,46 @@ median() {
 }
 
 rows_out=()
-add_row() { rows_out+=("$(printf '%-44s %9s %9s %7s %7s  %s' "$@")"); }
+# add_row LABEL OURS REF RATIO SPREAD TARGET VERDICT
+add_row() { rows_out+=("$(printf '%-44s %9s %9s %7s %11s %7s  %s' "$@")"); }
 
 wanted() { [ -z "$only" ] || [[ "$1" == *"$only"* ]]; }
 
 # pair_round MODE OURS REFERENCE ROUND: one run of each, adding to the
-# caller's arrays a (ours) and b (reference). Which goes first changes every
+# caller's arrays a (ours) and b (reference) only when both ran, so that
+# a[i] and b[i] are neighbours in time. Which goes first changes every
 # round: the first of a pair was seen to start about a millisecond sooner.
 pair_round() {
-    local mode=$1 ours=$2 ref=$3 round=$4 v
+    local mode=$1 ours=$2 ref=$3 round=$4 va vb
     if ((round % 2 == 0)); then
-        v=$(eval "time_once $mode $ours") && [ -n "$v" ] && a+=("$v")
-        v=$(eval "time_once $mode $ref") && [ -n "$v" ] && b+=("$v")
+        va=$(eval "time_once $mode $ours")
+        vb=$(eval "time_once $mode $ref")
     else
-        v=$(eval "time_once $mode $ref") && [ -n "$v" ] && b+=("$v")
-        v=$(eval "time_once $mode $ours") && [ -n "$v" ] && a+=("$v")
+        vb=$(eval "time_once $mode $ref")
+        va=$(eval "time_once $mode $ours")
     fi
+    [ -n "$va" ] && [ -n "$vb" ] || return 1
+    a+=("$va")
+    b+=("$vb")
+}
+
+# paired_ratio OURS... -- REFERENCE...: the median of the rounds' own
+# ratios, and their middle half as "low-high". This machine's speed drifts
+# by a fifth within a minute; a round's two runs see the same speed, the
+# medians of whole columns do not.
+paired_ratio() {
+    printf '%s\n' "$@" | awk '
+        $0 == "--" { half = 1; next }
+        !half { x[++n] = $1; next }
+        { y[++m] = $1 }
+        END {
+            k = 0
+            for (i = 1; i <= n && i <= m; ++i) if (y[i] > 0) r[++k] = x[i] / y[i]
+            if (!k) { print "- -"; exit }
+            for (i = 2; i <= k; ++i) { v = r[i]; for (j = i - 1; j >= 1 && r[j] > v; --j) r[j + 1] = r[j]; r[j + 1] = v }
+            lo = r[int((k + 3) / 4)]; hi = r[k + 1 - int((k + 3) / 4)]
+            printf "%.2f %.2f-%.2f\n", r[int((k + 1) / 2)], lo, hi
+        }'
 }
 
 # row LABEL TARGET MODE OURS REFERENCE: the commands as words for eval. A
@@ -114,17 +139,18 @@ row() {
         pair_round "$mode" "$ours" "$ref" $i
     done
     if [ ${#a[@]} -eq 0 ] || [ ${#b[@]} -eq 0 ]; then
-        add_row "$label" n/a n/a - "$target" "(runs failed; see below)"
+        add_row "$label" n/a n/a - - "$target" "(runs failed; see below)"
         failed=1
         return
     fi
     local ma mb ratio verdict
     ma=$(printf '%s\n' "${a[@]}" | median)
     mb=$(printf '%s\n' "${b[@]}" | median)
-    ratio=$(awk -v a="$ma" -v b="$mb" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    local ratio spread
+    read -r ratio spread < <(paired_ratio "${a[@]}" -- "${b[@]}")
     verdict=""
     [ "$target" = - ] || verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r + 0 <= t + 0) ? "ok" : "over" }')
-    add_row "$label" "$ma" "$mb" "$ratio" "$target" "$verdict"
+    add_row "$label" "$ma" "$mb" "$ratio" "$spread" "$target" "$verdict"
 }
 
 # row2 LABEL TARGET MODE OURS REFERENCE LABEL2 REFERENCE2: one row against
@@ -139,23 +165,26 @@ row2() {
     eval "time_once $mode $ref" >/dev/null
     eval "time_once $mode $ref2" >/dev/null
     for ((i = 0; i < runs; i++)); do
-        pair_round "$mode" "$ours" "$ref" $i
-        v=$(eval "time_once $mode $ref2") && [ -n "$v" ] && c+=("$v")
+        pair_round "$mode" "$ours" "$ref" $i || continue
+        # A failed run of the second reference keeps its place, as 0.
+        v=$(eval "time_once $mode $ref2")
+        c+=("${v:-0}")
     done
-    if [ ${#a[@]} -eq 0 ] || [ ${#b[@]} -eq 0 ] || [ ${#c[@]} -eq 0 ]; then
-        add_row "$label" n/a n/a - "$target" "(runs failed; see below)"
+    if [ ${#a[@]} -eq 0 ] || [ -z "$(printf '%s\n' "${c[@]}" | awk '$1 > 0')" ]; then
+        add_row "$label" n/a n/a - - "$target" "(runs failed; see below)"
         failed=1
         return
     fi
     local ma mb mc ratio ratio2 verdict
     ma=$(printf '%s\n' "${a[@]}" | median)
     mb=$(printf '%s\n' "${b[@]}" | median)
-    mc=$(printf '%s\n' "${c[@]}" | median)
-    ratio=$(awk -v a="$ma" -v b="$mb" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    ratio2=$(awk -v a="$ma" -v b="$mc" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    mc=$(printf '%s\n' "${c[@]}" | awk '$1 > 0' | median)
+    local ratio spread ratio2 spread2
+    read -r ratio spread < <(paired_ratio "${a[@]}" -- "${b[@]}")
+    read -r ratio2 spread2 < <(paired_ratio "${a[@]}" -- "${c[@]}")
     verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r + 0 <= t + 0) ? "ok" : "over" }')
-    add_row "$label" "$ma" "$mb" "$ratio" "$target" "$verdict"
-    add_row "$label2" "$ma" "$mc" "$ratio2" "-" ""
+    add_row "$label" "$ma" "$mb" "$ratio" "$spread" "$target" "$verdict"
+    add_row "$label2" "$ma" "$mc" "$ratio2" "$spread2" "-" ""
 }
 
 # absolute LABEL TARGET_MS MODE COMMAND
@@ -168,14 +197,15 @@ absolute() {
         v=$(eval "time_once $mode $cmd") && [ -n "$v" ] && a+=("$v")
     done
     if [ ${#a[@]} -eq 0 ]; then
-        add_row "$label" n/a - - "${target} ms" "(runs failed; see below)"
+        add_row "$label" n/a - - - "${target} ms" "(runs failed; see below)"
         failed=1
         return
     fi
-    local ma verdict
+    local ma spread verdict
     ma=$(printf '%s\n' "${a[@]}" | median)
+    spread=$(printf '%s\n' "${a[@]}" | sort -n | awk '{ v[NR] = $1 } END { q = int((NR + 3) / 4); printf "%s-%s\n", v[q], v[NR + 1 - q] }')
     verdict=$(awk -v m="$ma" -v t="$target" 'BEGIN { print (m + 0 <= t + 0) ? "ok" : "over" }')
-    add_row "$label" "$ma" - - "${target} ms" "$verdict"
+    add_row "$label" "$ma" - - "$spread" "${target} ms" "$verdict"
 }
 
 # Why a row cannot be timed here, or nothing when it can.
@@ -197,7 +227,7 @@ missing() {
 skip_or() {
     local label=$1 target=$2 why=$3
     wanted "$label" || return 0
-    add_row "$label" n/a n/a - "$target" "$why"
+    add_row "$label" n/a n/a - - "$target" "$why"
 }
 
 q() { printf '%q ' "$@"; }
@@ -263,7 +293,7 @@ if [ -z "$why" ] && wanted "$label"; then
             >/dev/null 2>>"$log" || { why="(making the library failed)"; break; }
     done
 fi
-if [ -n "$why" ]; then wanted "$label" && add_row "$label" n/a - - "30 ms" "$why"; else
+if [ -n "$why" ]; then wanted "$label" && add_row "$label" n/a - - - "30 ms" "$why"; else
     absolute "$label" 30 exit "$(q "$library/Bin/Vorlin" --list)"
 fi
 
@@ -283,7 +313,7 @@ if [ -z "$why" ] && wanted "$label"; then
         [ -f "$package" ] || why="(Vorlin --pack failed)"
     fi
 fi
-if [ -n "$why" ]; then wanted "$label" && add_row "$label" n/a - - "1000 ms" "$why"; else
+if [ -n "$why" ]; then wanted "$label" && add_row "$label" n/a - - - "1000 ms" "$why"; else
     absolute "$label" 1000 screen \
         "$(q sh -c 'rm -rf "$0" && exec sh "$1" </dev/null' "$XDG_DATA_HOME/PuzzleSuite/Received" "$package")"
 fi
@@ -309,8 +339,9 @@ fi
 
 # --- the table ----------------------------------------------------------------
 
-echo "Start-up, whole processes (median of $runs runs each, ms; ratio = ours / reference)"
-printf '%-44s %9s %9s %7s %7s\n' "row" "ours" "ref" "ratio" "target"
+echo "Start-up, whole processes (median of $runs runs each, ms; ratio = median of the rounds' ours / reference,"
+echo "middle half = the middle half of those ratios, or of the times for a row without a reference)"
+printf '%-44s %9s %9s %7s %11s %7s\n' "row" "ours" "ref" "ratio" "middle half" "target"
 printf '%s\n' "${rows_out[@]}"
 if [ $failed = 1 ] && [ -s "$log" ]; then
     echo "Failed runs said:"

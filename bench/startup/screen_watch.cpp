@@ -6,15 +6,24 @@
 // Prints the milliseconds on standard output and exits 0; exits 1 (with the
 // reason on standard error) when the program showed nothing, failed or ran
 // out of time. In screen mode the root window is read every few
-// milliseconds; the time printed is that of the last change seen before the
-// screen stayed as it was for MS milliseconds (150 unless told), so the
-// settle time itself is not counted. The program is ended afterwards, and
+// milliseconds, or, where the server reports drawing (its Damage
+// extension), only after something was drawn, so that the watcher takes no
+// processor from the program while nothing shows; the time printed is that
+// of the last change seen before the screen stayed as it was for MS
+// milliseconds (150 unless told), so the settle time itself is not counted.
+// STARTUP_WATCH_POLL=1 reads every few milliseconds even where drawing is
+// reported. The program is ended afterwards, and
 // the screen given time to be still again before we return, so that the
 // next run starts from the same empty screen.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#ifdef HAVE_XDAMAGE
+#include <X11/extensions/Xdamage.h>
+#endif
+
+#include <poll.h>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -24,6 +33,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +106,9 @@ public:
         return true;
     }
 
+    Display* display() const { return display_; }
+    Window root() const { return root_; }
+
 private:
     Display* display_ = nullptr;
     Window root_ = 0;
@@ -105,6 +118,73 @@ public:
 private:
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};
+};
+
+// Sleeps until something is drawn anywhere on the screen, or for at most
+// `ms`. Where the server cannot tell (or STARTUP_WATCH_POLL is set), it
+// sleeps 2 ms and says something may have been drawn.
+class DrawWait {
+public:
+    explicit DrawWait(const RootGrabber& g) : display_(g.display())
+    {
+#ifdef HAVE_XDAMAGE
+        int error = 0;
+        if (!std::getenv("STARTUP_WATCH_POLL") && XDamageQueryExtension(display_, &eventBase_, &error)) {
+            damage_ = XDamageCreate(display_, g.root(), XDamageReportNonEmpty);
+            XSync(display_, False);
+        }
+#endif
+    }
+    ~DrawWait()
+    {
+#ifdef HAVE_XDAMAGE
+        if (damage_)
+            XDamageDestroy(display_, damage_);
+#endif
+    }
+    DrawWait(const DrawWait&) = delete;
+    DrawWait& operator=(const DrawWait&) = delete;
+
+    bool wait(double ms)
+    {
+#ifdef HAVE_XDAMAGE
+        if (damage_) {
+            if (!drained()) {
+                pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+                ::poll(&fd, 1, ms < 1 ? 1 : int(ms));
+                if (!drained())
+                    return false;
+            }
+            // Emptied before the screen is read: whatever is drawn from now
+            // on reports itself again.
+            XDamageSubtract(display_, damage_, None, None);
+            XFlush(display_);
+            return true;
+        }
+#endif
+        (void)ms;
+        usleep(2000);
+        return true;
+    }
+
+private:
+#ifdef HAVE_XDAMAGE
+    // Takes every event waiting; true when one of them reported drawing.
+    bool drained()
+    {
+        bool drawn = false;
+        while (XPending(display_)) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            if (e.type == eventBase_ + XDamageNotify)
+                drawn = true;
+        }
+        return drawn;
+    }
+    Damage damage_ = 0;
+    int eventBase_ = 0;
+#endif
+    Display* display_;
 };
 
 // Waits until the screen has stayed the same for `stillMs`; false after
@@ -247,14 +327,17 @@ int main(int argc, char** argv)
     // STARTUP_WATCH_TRACE=1 lists every change seen, to tell a late repaint
     // from a slow first one.
     const bool trace = std::getenv("STARTUP_WATCH_TRACE") != nullptr;
+    DrawWait draw(g);
     for (;;) {
-        usleep(2000);
-        if (!g.grab(now)) {
+        // At most 20 ms asleep, to notice a program that ends showing nothing.
+        const double sinceChange = lastChange >= 0 ? msSince(t0) - lastChange : 0;
+        const bool drawn = draw.wait(lastChange >= 0 ? std::max(1.0, stillMs - sinceChange) : 20);
+        if (drawn && !g.grab(now)) {
             why = "the screen cannot be read";
             break;
         }
         const double t = msSince(t0);
-        if (now != last) {
+        if (drawn && now != last) {
             last.swap(now);
             lastChange = t;
             if (trace)
